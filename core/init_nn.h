@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/bitmap.h"
+#include "core/masks.h"
+#include "core/params.h"
+
+namespace fieldmatch {
+
+// A random field of a's size: each patch position of a that `amask` doesn't skip names a b position
+// that the masks admit, and every other cell is 0. Only the sizes of a and b are read. The masks
+// and the window fields may be null. With NO_TRIM every pixel of b is a position, not only those at
+// which a patch fits.
+//
+// With windows in use a position draws up to 64 times to hit its window. If it never does, it takes
+// its `ann_window` centre, or without one the last miss.
+BitmapPtr init_nn(const Params* p, const Bitmap* a, const Bitmap* b, const Bitmap* bmask,
+                  const RegionMasks* region_masks, const RegionMasks* amask, int trim,
+                  const Bitmap* ann_window, const Bitmap* awinsize);
+
+}  // namespace fieldmatch
