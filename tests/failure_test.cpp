@@ -1,0 +1,167 @@
+// Every way in which the library ends the process: its message, word for word, and status 1.
+
+#include "core/checks.h"
+#include "tests/fixtures.h"
+#include "vector/transform.h"
+#include "vector/vecwrap.h"
+
+namespace fieldmatch {
+namespace {
+
+struct Failure {
+  std::string message;
+  void (*provoke)(Problem& s);  // is given a default problem with its initial field
+};
+
+void expect_failures(std::initializer_list<Failure> failures) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // OpenMP doesn't survive a bare fork
+  for (const Failure& failure : failures) {
+    const auto run = [&] {
+      Problem s;
+      s.start();
+      failure.provoke(s);
+    };
+    const std::string output = failure.message.empty() ? "" : failure.message + "\n";
+    EXPECT_EXIT(run(), testing::ExitedWithCode(1), testing::Eq(output));
+  }
+}
+
+void measure(Problem& s) {
+  init_dist(&s.p, s.a.get(), s.b.get(), s.ann.get(), NO_MASK, s.region_masks.get(), NO_MASK);
+}
+
+void label(Problem& s, Size size, int value) { s.region_masks = s.regions(filled(size, value)); }
+void aim(Problem& s, Point match) { s.ann->at({3, 0}) = pack_position(match); }
+
+void vote_with(const Params& p) {
+  Election e;
+  e.p = p;
+  e.run();
+}
+
+Problem& rotated(Problem& s) {
+  s.start_rotated();
+  return s;
+}
+
+void measure_rotated(Problem& s) {
+  sim_init_dist(&s.p, s.a.get(), s.b.get(), s.ann.get(), s.ann_sim.get());
+}
+
+// clang-format off
+TEST(Failures, OfRecordsAndInitialFields) {
+  expect_failures({
+    {"copy_image: Argument is NULL", [](Problem&) { copy_image(nullptr); }},
+    {"blit not fully implemented, nonzero coords not supported",
+     [](Problem& s) { blit(s.a.get(), s.b.get(), 0, 0, 0, 1, 0, 0); }},
+    {"Region mask is NULL", [](Problem& s) { s.regions(nullptr); }},
+    {"box out of range 0 0 35 24 (0 0 34 24)",
+     [](Problem& s) { s.amask = s.regions(filled({41, 30}, 0)); s.start(); }},
+    {"Size differs in init_nn, with region masks (40x30, 36x33, 9x8)",
+     [](Problem& s) { label(s, {9, 8}, 0); s.start(); }},
+    {"init_nn: region label 256 at (0, 0) is outside 0 to 255",
+     [](Problem& s) { s.b = picture(Problem::A, 2); label(s, Problem::A, 256); s.start(); }},
+    {"init_nn: region label -1 at (5, 0) is outside 0 to 255",  // masked in b, so met only in a
+     [](Problem& s) { s.add_masks(); s.region_masks->mask->at({5, 0}) = -1; s.start(); }},
+    {"init_nn: b (6x9) is smaller than a patch (patch_w 7)",
+     [](Problem& s) { s.b = picture({6, 9}, 2); s.start(); }},
+    {"b has positions up to x = 4096, y = 0; a field holds at most x = 4095, y = 524287",
+     [](Problem& s) { s.b = filled({4103, 7}, 0); s.start(); }},
+    {"Patch size unsupported: 0", [](Problem& s) { s.p.patch_w = 0; measure(s); }},
+    {"region_masks (9x8) size != a (40x30) size", [](Problem& s) { label(s, {9, 8}, 0); measure(s); }},
+    {"region_masks (40x30) size != b (36x33) size",
+     [](Problem& s) { label(s, Problem::A, 0); measure(s); }},
+  });
+}
+
+TEST(Failures, OfTheChecks) {
+  expect_failures({
+    {"a coord out of bounds: 34, 0 (40x30)",
+     [](Problem& s) { patch_dist_checked(&s.p, s.a.get(), 34, 0, s.b.get(), -1, 0, 0, NO_MASK); }},
+    {"b coord out of bounds: 0, -1 (36x33)",
+     [](Problem& s) { patch_dist_checked(&s.p, s.a.get(), 33, 0, s.b.get(), 0, -1, 0, NO_MASK); }},
+    {"alpha component found at (2, 1)", [](Problem& s) { s.b->at({2, 1}) = INT_MIN; s.check(); }},
+    {"", [](Problem& s) { --s.annd->at({33, 23}); s.check(); }},
+    {"Bad NN mapping: (3, 0) => (30, 2) ann: 40x30, b: 36x33",
+     [](Problem& s) { aim(s, {30, 2}); s.check(); }},
+    {"NN mapping 3,0 => 35,0 maps is b masked",
+     [](Problem& s) { s.add_masks(); s.start(); aim(s, {35, 0}); s.check(); }},
+    {"NN mapping 3,0 => 21,0 maps is region masked",
+     [](Problem& s) { s.add_masks(); s.start(); aim(s, {21, 0}); s.check(); }},
+  });
+}
+
+TEST(Failures, OfTheSearchesAndVotes) {
+  expect_failures({
+    {"Unknown algorithm 5", [](Problem& s) { s.p = {.algorithm = 5, .patch_w = 40}; s.improve(); }},
+    {"Patch size unsupported: 17", [](Problem& s) { s.p.patch_w = 17; s.improve(); }},
+    {"band count must be at least 1: 0",
+     [](Problem& s) { s.p = {.algorithm = CPUTILED, .cores = 0}; s.improve(); }},
+    {"rs_min is 0; it must be at least 1", [](Problem& s) { s.p.rs_min = 0; s.improve(); }},
+    {"rs_ratio is 1; it must be below 1", [](Problem& s) { s.p.rs_ratio = 1; s.improve(); }},
+    {"minnn: rp is NULL", [](Problem& s) {
+      minnn(&s.p, s.a.get(), s.b.get(), s.ann.get(), s.annd.get(), s.ann.get(), NO_MASK, RESERVED,
+            RESERVED, nullptr, NO_MASK, NO_MASK, 1); }},
+    {"Unknown voting algorithm: 1", [](Problem&) { vote_with({.patch_w = 20, .vote_algorithm = 1}); }},
+    {"Patch size unsupported: 20", [](Problem&) { vote_with({.patch_w = 20}); }},
+    {"band count must be at least 1: 0", [](Problem&) { vote_with({.algorithm = CPUTILED, .cores = 0}); }},
+  });
+}
+
+TEST(Failures, OfVectorImages) {
+  expect_failures({
+    {"vec_len (0) != 3*patch_w**2 (147)", [](Problem& s) { bitmap_to_patch_vectors(&s.p, s.a.get()); }},
+    {"n != npatches (3600 != 0)",
+     [](Problem& s) { s.p = {.patch_w = -1, .vec_len = 3}; bitmap_to_patch_vectors(&s.p, s.a.get()); }},
+    {"vecbitmap n != 1 (3)", [](Problem&) { vecbitmap_to_bitmap(new_vecbitmap<int>(1, 1, 3).get()); }},
+    {"vec_nn: algorithm 6 unsupported",
+     [](Problem& s) { s.p.algorithm = GPUCPU; s.search_vectors<float>(2); }},
+    {"region_masks (9x8) size != a (2x1) size", [](Problem& s) {
+      const auto v = vector_picture<float>({2, 1}, 1, 2);
+      vec_init_dist(&s.p, v.get(), v.get(), s.ann.get(), NO_MASK, s.regions(filled({9, 8}, 0)).get(),
+                    NO_MASK); }},
+    {"vec_minnn_n: rp is NULL", [](Problem& s) {
+      vec_minnn<float>(&s.p, nullptr, nullptr, nullptr, nullptr, nullptr, NO_MASK, RESERVED, RESERVED,
+                       nullptr, NO_MASK, NO_MASK, 1); }},
+  });
+}
+
+TEST(Failures, OfRotatedPatches) {
+  expect_failures({
+    {"scale out of range: 4096 (4096)", [](Problem& s) { Pose{{0, 0}, 4096, 0}.transform(&s.p); }},
+    {"offset (3, 0) => (30, 2) out of range b: 36x33",
+     [](Problem& s) { aim(rotated(s), {30, 2}); s.improve_rotated(); }},
+    {"Patch width unsupported: 17", [](Problem& s) { s.p.patch_w = 17; measure_rotated(s); }},
+    {"Patch size unsupported: 17", [](Problem& s) { s.p.patch_w = 17; s.improve_rotated(); }},
+    {"Patch size unsupported: 0", [](Problem& s) { s.p.patch_w = 0; s.vote_rotated(); }},
+    {"sim_init_dist: b (1x9) is smaller than 2x2",
+     [](Problem& s) { rotated(s).b = picture({1, 9}, 2); measure_rotated(s); }},
+    {"sim_nn: b (6x9) is smaller than a patch (patch_w 7)",
+     [](Problem& s) { rotated(s).b = picture({6, 9}, 2); s.improve_rotated(); }},
+    {"sim_nn: ann (34x23) does not cover the patch positions (34x24)",
+     [](Problem& s) { rotated(s).ann = filled({34, 23}, 0); s.improve_rotated(); }},
+    {"sim_vote: ann_sim (33x24) does not cover the patch positions (34x24)",
+     [](Problem& s) { s.ann_sim = filled({33, 24}, 0); s.vote_rotated(); }},
+  });
+}
+
+// The mode and ann_sim are tested before any other argument is looked at.
+template <int MODE, class Result, class... Arguments>
+void call_in_mode(Result (*entry)(int, Arguments...)) { entry(MODE, Arguments{}...); }
+
+TEST(Failures, OfTheEntryPointsByMode) {
+  expect_failures({
+    {"vecwrap_init_nn: unknown mode 3", [](Problem&) { call_in_mode<3>(vecwrap_init_nn); }},
+    {"vecwrap_init_dist: unknown mode -1", [](Problem&) { call_in_mode<-1>(vecwrap_init_dist); }},
+    {"vecwrap_nn: unknown mode 3", [](Problem&) { call_in_mode<3>(vecwrap_nn); }},
+    {"vecwrap_vote: unknown mode 3", [](Problem&) { call_in_mode<3>(vecwrap_vote); }},
+    {"vecwrap_init_nn: expected argument ann_sim", [](Problem&) { call_in_mode<2>(vecwrap_init_nn); }},
+    {"vecwrap_init_dist: expected argument ann_sim", [](Problem&) { call_in_mode<2>(vecwrap_init_dist); }},
+    {"vecwrap_nn: expected argument ann_sim", [](Problem&) { call_in_mode<2>(vecwrap_nn); }},
+    {"vecwrap_vote: expected argument ann_sim", [](Problem&) { call_in_mode<2>(vecwrap_vote); }},
+  });
+}
+// clang-format on
+
+}  // namespace
+}  // namespace fieldmatch
