@@ -22,6 +22,7 @@ namespace {
 using Work = Workload::Work;
 
 constexpr Size PHOTO = {740, 500};
+constexpr Size LARGE = {1480, 1000};
 constexpr int THREAD_COUNTS[] = {1, 2, 4, 8};
 constexpr int WIDTHS[] = {3, 7, 11, 16};
 
@@ -77,8 +78,8 @@ Work masked_search() {
   return [job] { return job->improve(); };
 }
 
-Work baseline_search(int patch_w) {
-  return [job = started({.patch_w = patch_w})] {
+Work baseline_search(int patch_w, Size size = PHOTO) {
+  return [job = started({.patch_w = patch_w}, size)] {
     baseline_nn(job->p.patch_w, job->a, job->b, job->ann.get(), job->annd.get());
     return job->ann.get();
   };
@@ -195,6 +196,8 @@ std::vector<Workload> workloads() {
     add(named("nn/baseline/width:", width), [=] { return baseline_search(width); });
     add(named("nn/cpu/width:", width), [=] { return search({.patch_w = width}); });
   }
+  add("nn/baseline/large", [] { return baseline_search(7, LARGE); });
+  add("nn/cpu/large", [] { return search({}, LARGE); });
   add("nn/cpu/masked", masked_search);
   add("nn/cpu/windowed", [] { return search({.window_w = 41, .window_h = 41}); });
   add("nn/proponly", [] { return search({.algorithm = CPUTILED, .rs_max = 0, .cores = 8}); });
@@ -206,7 +209,7 @@ std::vector<Workload> workloads() {
       add(named(stem, threads), [=] { return search(p); });
     }
   }
-  for (const Size size : {Size{185, 125}, Size{370, 250}, PHOTO, Size{1480, 1000}}) {
+  for (const Size size : {Size{185, 125}, Size{370, 250}, PHOTO, LARGE}) {
     add(named("nn/cputiled/pixels:", size.w * size.h),
         [=] { return search({.algorithm = CPUTILED, .cores = 8}, size); });
   }
@@ -243,6 +246,7 @@ std::vector<Comparison> comparisons() {
   };
   for (const int width : WIDTHS)
     same(named("nn/baseline/width:", width), named("nn/cpu/width:", width));
+  same("nn/baseline/large", "nn/cpu/large");
   same("nn/baseline/width:7", "nn/cpu/masked");
   for (const int threads : THREAD_COUNTS)
     other("nn/baseline/width:7", named("nn/cputiled/threads:", threads));

@@ -20,9 +20,11 @@ struct CandidateFilter {
 template <class Dist, class Measure>
 void take_if_closer(Dist* best_d, int* best_x, int* best_y, Point candidate,
                     const CandidateFilter& filter, const Measure& measure) {
-  if (!filter.admits(candidate)) return;
-  // Whether a sample hit the current match can't be predicted, so that is asked last.
-  if (const Dist d = measure(); d < *best_d && candidate != Point{*best_x, *best_y}) [[unlikely]] {
+  if (!filter.positions.contains(candidate)) return;
+  // Few candidates are closer, while the other tests are hard to predict, so they come last.
+  const Dist d = measure();
+  if (d < *best_d && candidate != Point{*best_x, *best_y} && filter.admits(candidate))
+      [[unlikely]] {
     *best_d = d;
     *best_x = candidate.x;
     *best_y = candidate.y;

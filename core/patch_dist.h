@@ -69,6 +69,7 @@ class LoadedPatch {
   }
 
   int dist(View b) const { return sum<&Sum::add_squared, ROWS>(b); }
+  int first_row_dist(View b) const { return sum<&Sum::add_squared, 1>(b); }
 
   // A test far cheaper than dist(b) that is never true when dist(b) < bound, and mostly true when
   // it is well above: n squares add up to at least (the sum of their roots)^2 / n.

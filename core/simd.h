@@ -9,7 +9,8 @@
 #include <immintrin.h>
 #endif
 
-// Sums of differences over runs of bytes, once for each instruction set. Each set offers
+// The library's only intrinsics. Most sum differences over runs of bytes, and come once for each
+// instruction set. Each set offers
 //
 //   Word   up to CELLS 32-bit cells, taken as bytes. load<N>(cells) reads exactly N cells.
 //   Sum    a running int sum of the absolute or squared differences of two equally long words.
@@ -155,10 +156,27 @@ struct Avx2 {
 using Common = Sse2;
 using Widest = Avx2;
 
+// Adds `factor` times each byte of `cell`, the lowest first, to the four doubles at `sums`.
+inline void add_scaled_bytes(void* sums, int cell, double factor) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i ints = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(cell), zero), zero);
+  double* pair = static_cast<double*>(sums);
+  _mm_storeu_pd(pair, _mm_loadu_pd(pair) + _mm_cvtepi32_pd(ints) * factor);
+  pair += 2;
+  _mm_storeu_pd(pair, _mm_loadu_pd(pair) + _mm_cvtepi32_pd(_mm_srli_si128(ints, 8)) * factor);
+}
+
 #else
 
 using Common = Portable;
 using Widest = Portable;
+
+inline void add_scaled_bytes(void* sums, int cell, double factor) {
+  double four[CELL_BYTES];
+  std::memcpy(four, sums, sizeof four);
+  for (int i = 0; i < CELL_BYTES; ++i) four[i] += ((cell >> 8 * i) & 0xff) * factor;
+  std::memcpy(sums, four, sizeof four);
+}
 
 #endif
 

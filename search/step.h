@@ -32,6 +32,8 @@ int incremental_dist(View a, View b, const Neighbour& from, int dist_behind) {
 // compiler can keep it in registers and drop the tests that the mode doesn't make.
 template <Mode MODE>
 struct Scene {
+  static constexpr int CACHED_PIXELS = 1 << 20;  // about what a processor keeps close by
+
   explicit Scene(const Search& search)
       : p(search.p),
         a(view_of(search.a)),
@@ -39,7 +41,8 @@ struct Scene {
         b_positions(search.b_positions),
         masks(masks_in<MODE>(search.masks)),
         windows{p, search.a->size(), search.b->size(), search.ann_window, search.awinsize},
-        weighted(MODE == Mode::WINDOWED && weights_in_use(p)) {}
+        weighted(MODE == Mode::WINDOWED && weights_in_use(p)),
+        large_b(std::int64_t{b_positions.w} * b_positions.h > CACHED_PIXELS) {}
 
   // A match at distance 0 can't be beaten.
   bool needs_step(Point at, int dist) const { return dist != 0 && !masks.skips(at); }
@@ -50,6 +53,7 @@ struct Scene {
   Masks masks;
   Windows windows;
   bool weighted;
+  bool large_b;
 };
 
 // One visit to one position of a: holds its best match so far while candidates are offered.
@@ -91,21 +95,25 @@ class Step {
   void sample(const SamplePlan& plan, Size ends, std::uint32_t seed) {
     PositionStream stream(seed, at_);
     random_search(plan, ends, stream, best_, [&](Point candidate, int radius) {
-      consider(candidate, [&](View b) {
-        const bool screen = SCREEN_PAYS && radius >= FAR_RADIUS && !scene_.weighted;
-        return screen && patch_.surely_not_below(b, dist_) ? dist_ : measure(b);
-      });
+      consider(candidate, [&](View b) { return surely_loses(b, radius) ? dist_ : measure(b); });
     });
   }
 
  private:
-  // These affect speed alone. Two columns summed pixel by pixel cost more than a whole narrow patch
-  // summed word by word. Samples from far away nearly always lose by much, so in a large patch a
-  // cheap test turns them down; near ones would pass it too often for the branch to be predicted.
   static constexpr int ROW_WORDS = LoadedPatch<PW, Isa>::ROW_WORDS;
+  // Two columns summed pixel by pixel cost more than a whole narrow patch summed word by word.
   static constexpr bool COLUMNS_PAY = ROW_WORDS > 2;
-  static constexpr bool SCREEN_PAYS = ROW_WORDS > 1;
-  static constexpr int FAR_RADIUS = 8;
+
+  // Affects speed alone. Samples from far away nearly always lose by much, so a cheap test can turn
+  // them down; near ones would pass it too often for the branch to be predicted. One test spares
+  // the fetching of rows that aren't in the cache, the other the arithmetic of a wide patch.
+  bool surely_loses(View b, int radius) const {
+    constexpr int FAR = 8;
+    constexpr int VERY_FAR = 64;
+    if (scene_.weighted) return false;
+    if (scene_.large_b && radius >= VERY_FAR && patch_.first_row_dist(b) >= dist_) return true;
+    return ROW_WORDS > 1 && radius >= FAR && patch_.surely_not_below(b, dist_);
+  }
 
   int measure(View b) const {
     if (scene_.weighted) return bounded_sum<Cost::WEIGHTED>(PW, a_, b, dist_, scene_.p);

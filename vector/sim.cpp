@@ -174,10 +174,7 @@ BitmapPtr sim_vote(const Params* p, const Bitmap* b, const Bitmap* ann, const Bi
   for_each_point(box_of(positions), [&](Point at) {
     const PatchTransform t = Pose::unpack(ann->at(at), ann_sim->at(at)).transform(p);
     for_each_point(box_of({p->patch_w, p->patch_w}), [&](Point pixel) {
-      const Point in_b = t.locate(pixel);
-      int c0, c1, c2;
-      sample_bilinear(b, in_b.x, in_b.y, &c0, &c1, &c2);
-      sums.at(at + pixel).add(c0, c1, c2, /*vote_weight=*/1);
+      add_pixel(sums.at(at + pixel), sample_patch(b, t, pixel), /*weight=*/1);
     });
   });
   return sums.mean_image(/*ainit=*/nullptr);

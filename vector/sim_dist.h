@@ -14,10 +14,7 @@ int sim_patch_dist(const int* apatch, const Bitmap* b, PatchTransform t, int max
   int sum = 0;
   for (int y = 0; y < PW; ++y) {
     for (int x = 0; x < PW; ++x) {
-      const Point in_b = t.locate({x, y});
-      int c0, c1, c2;
-      sample_bilinear(b, in_b.x, in_b.y, &c0, &c1, &c2);
-      sum += pixel_cost(apatch[y * PW + x], pack_pixel(c0, c1, c2));
+      sum += pixel_cost(apatch[y * PW + x], sample_patch(b, t, {x, y}));
       if (sum > max) return sum;
     }
   }

@@ -86,6 +86,14 @@ inline void sample_bilinear(const Bitmap* b, int x, int y, int* c0, int* c1, int
   *c2 = sample(pixel_b);
 }
 
+// One pixel of the patch that `t` places in b.
+inline int sample_patch(const Bitmap* b, const PatchTransform& t, Point pixel) {
+  const Point in_b = t.locate(pixel);
+  int c0, c1, c2;
+  sample_bilinear(b, in_b.x, in_b.y, &c0, &c1, &c2);
+  return pack_pixel(c0, c1, c2);
+}
+
 // Fails unless (bx, by) is a patch position of b. ax and ay serve the message.
 void check_offset(const Params* p, const Bitmap* b, int ax, int ay, int bx, int by);
 

@@ -71,8 +71,9 @@ void vec_try_candidate(VecDist<T>* best, int* bx, int* by, const T* apix, const 
                        unsigned cx, unsigned cy, const Bitmap* bmask,
                        const RegionMasks* region_masks, int label, const Params* p) {
   const Point candidate = {static_cast<int>(cx), static_cast<int>(cy)};
-  if (candidate == Point{*bx, *by}) return;
   const CandidateFilter filter = {b->size(), {.bmask = bmask, .region_masks = region_masks}, label};
+  // Long vectors cost more than a mispredicted branch.
+  if (candidate == Point{*bx, *by} || !filter.admits(candidate)) return;
   take_if_closer(best, bx, by, candidate, filter,
                  [&] { return vec_dist_below(apix, b->pixel(candidate), *best, p); });
 }

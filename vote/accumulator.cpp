@@ -35,8 +35,7 @@ void add_rows(VoteCell<T>* cells, int cells_stride, const int* pixels, int pixel
               T weight) {
   for (std::ptrdiff_t y = 0; y < rows; ++y) {
     for (int x = 0; x < PW; ++x) {
-      const int pixel = pixels[y * pixels_stride + x];
-      cells[y * cells_stride + x].add(pixel_r(pixel), pixel_g(pixel), pixel_b(pixel), weight);
+      add_pixel(cells[y * cells_stride + x], pixels[y * pixels_stride + x], weight);
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/bitmap.h"
+#include "core/simd.h"
 
 namespace fieldmatch {
 
@@ -12,14 +13,20 @@ template <class T>
 struct VoteCell {
   T sum0, sum1, sum2;  // weight times red, green and blue
   T weight;
-
-  void add(int r, int g, int b, T vote_weight) {
-    sum0 += r * vote_weight;
-    sum1 += g * vote_weight;
-    sum2 += b * vote_weight;
-    weight += vote_weight;
-  }
 };
+
+inline void add_pixel(VoteCell<int>& cell, int pixel, int weight) {
+  cell.sum0 += pixel_r(pixel) * weight;
+  cell.sum1 += pixel_g(pixel) * weight;
+  cell.sum2 += pixel_b(pixel) * weight;
+  cell.weight += weight;
+}
+
+// The same sums, two at a time: a 1 in the pixel's spare byte counts the weight.
+inline void add_pixel(VoteCell<double>& cell, int pixel, double weight) {
+  static_assert(sizeof cell == 4 * sizeof(double));
+  simd::add_scaled_bytes(&cell, pixel | 1 << 24, weight);
+}
 
 // The rounded means of w x h cells, clamped to 0..255 (negative weights can push them outside). A
 // cell of weight 0 takes the pixel of `ainit`, if that is given.
