@@ -1,6 +1,9 @@
 #include "core/threads.h"
 
 #include <omp.h>
+#if __has_include(<dlfcn.h>)
+#include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +20,16 @@ void setup_threads(const Params* p) {
   // This is omp_set_nested(1), without the deprecation notice that some run times print for it.
   omp_set_max_active_levels(INT_MAX);
   omp_set_dynamic(0);
+}
+
+void keep_thread_runtime_loaded() {
+#ifdef RTLD_NODELETE
+  [[maybe_unused]] static const bool kept = [] {
+    Dl_info runtime;
+    return dladdr(reinterpret_cast<void*>(&omp_get_max_threads), &runtime) != 0 &&
+           dlopen(runtime.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+  }();
+#endif
 }
 
 void parallel_tasks(int count, const std::function<void(int)>& task) {

@@ -10,6 +10,10 @@ namespace fieldmatch {
 // Makes p->cores the OpenMP thread count, unless it is the count that this function set last.
 void setup_threads(const Params* p);
 
+// Keeps the OpenMP run time in the process for good. A module that can be unloaded must call this:
+// the run time's idle threads outlive a call, and crash if its code goes away with the module.
+void keep_thread_runtime_loaded();
+
 // A negative `cores` argument stands for the one in Params.
 inline int cores_or_default(int cores, const Params* p) { return cores < 0 ? p->cores : cores; }
 

@@ -28,8 +28,9 @@
 %     cores       2      Number of threads, 1 to 1024.
 %     win_size    none   Size of a search window, or [height width], centred
 %                        on each position scaled from a to b. A small window
-%                        alone can leave matches outside it (a tenth of them at
-%                        size 15 on a photograph); ann_window prevents that.
+%                        alone can leave matches outside it (a tenth of them or
+%                        more at size 15 on a photograph); ann_window prevents
+%                        that.
 %     ann2        none   A second field of ann's size. Its matches are taken
 %                        where they are closer, in a window or not, and the
 %                        result is refined.
