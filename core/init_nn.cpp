@@ -130,10 +130,8 @@ BitmapPtr init_nn(const Params* p, const Bitmap* a, const Bitmap* b, const Bitma
   if (windows_in_use(p) || bmask || region_masks) {
     const Windows windows = {p, a->size(), b->size(), ann_window, awinsize};
     draw_from_lists(ann.get(), box, positions, masks, windows);
-  } else if (positions.empty()) {
-    fail(formatted("init_nn: b (%dx%d) is smaller than a patch (patch_w %d)", b->w, b->h,
-                   p->patch_w));
   } else {
+    require_patch_position("init_nn", "b", b->size(), trim ? p->patch_w : 1);
     draw_directly(ann.get(), box, positions, masks);
   }
   return ann;

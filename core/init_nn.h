@@ -11,6 +11,9 @@ namespace fieldmatch {
 // and the window fields may be null. With NO_TRIM every pixel of b is a position, not only those at
 // which a patch fits.
 //
+// A label that no admitted b position carries draws among those of another, with a warning on the
+// standard error stream; if b has none at all, the cells stay 0.
+//
 // With windows in use a position draws up to 64 times to hit its window. If it never does, it takes
 // its `ann_window` centre, or without one the last miss.
 BitmapPtr init_nn(const Params* p, const Bitmap* a, const Bitmap* b, const Bitmap* bmask,

@@ -2,11 +2,14 @@
 
 #include <utility>
 
+#include "core/dispatch.h"
+
 namespace fieldmatch {
 namespace {
 
 // Inverted, not clamped, when the image is smaller than a patch.
 Box patch_box(const Params* p, Size image) {
+  if (p->patch_w < 1) fail_on(width_fault(p->patch_w));  // the box would exceed the image
   return {0, 0, image.w - p->patch_w + 1, image.h - p->patch_w + 1};
 }
 
@@ -43,6 +46,12 @@ Fault abox_fault(const Params* p, Size a, const RegionMasks* amask) {
   if (box.xmin >= 0 && box.ymin >= 0 && box.xmax <= limit.xmax && box.ymax <= limit.ymax) return {};
   return formatted("box out of range %d %d %d %d (%d %d %d %d)", box.xmin, box.ymin, box.xmax,
                    box.ymax, limit.xmin, limit.ymin, limit.xmax, limit.ymax);
+}
+
+void require_patch_position(const char* caller, const char* name, Size image, int patch_w) {
+  if (!patch_positions(image, patch_w).empty()) return;
+  fail(formatted("%s: %s (%dx%d) is smaller than a patch (patch_w %d)", caller, name, image.w,
+                 image.h, patch_w));
 }
 
 void Masks::require_label_size(Size a, Size b) const {

@@ -44,6 +44,9 @@ Fault abox_fault(const Params* p, Size a, const RegionMasks* amask);
 // What to pass for a mask that isn't used.
 inline constexpr std::nullptr_t NO_MASK = nullptr;
 
+// Fails, in the name of `caller`, when the image called `name` has no patch position.
+void require_patch_position(const char* caller, const char* name, Size image, int patch_w);
+
 // The three optional masks of a search, and the tests they stand for.
 struct Masks {
   const RegionMasks* amask = nullptr;

@@ -32,7 +32,7 @@ struct ScanRow {
   int first_x;
   int length;
   int step;      // 1 in a forward pass, -1 in a backward one
-  Size sources;  // the positions that may serve as neighbours
+  Size sources;  // the columns and rows that may serve as neighbours
   RowCells own;
   RowCells behind;  // row y - step; null when that is no source
 
@@ -55,8 +55,8 @@ struct ScanRow {
   }
 };
 
-// The positions of a patch field that pass their match on. The last patch column and row don't;
-// results depend on that.
+// The columns that pass a match on sideways, and the rows that pass one up or down. The last patch
+// column and row don't; results depend on that.
 inline Size patch_sources(const Bitmap* ann, int patch_w) { return ann->size().trimmed(patch_w); }
 
 // Whether a pass runs from the bottom right to the top left. A negative sum runs forward.

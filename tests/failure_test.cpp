@@ -67,7 +67,8 @@ TEST(Failures, OfRecordsAndInitialFields) {
      [](Problem& s) { s.b = picture({6, 9}, 2); s.start(); }},
     {"b has positions up to x = 4096, y = 0; a field holds at most x = 4095, y = 524287",
      [](Problem& s) { s.b = filled({4103, 7}, 0); s.start(); }},
-    {"Patch size unsupported: 0", [](Problem& s) { s.p.patch_w = 0; measure(s); }},
+    {"Patch size unsupported: 0", [](Problem& s) { s.p.patch_w = 0; s.start(); }},
+    {"Patch size unsupported: 17", [](Problem& s) { s.p.patch_w = 17; measure(s); }},
     {"region_masks (9x8) size != a (40x30) size", [](Problem& s) { label(s, {9, 8}, 0); measure(s); }},
     {"region_masks (40x30) size != b (36x33) size",
      [](Problem& s) { label(s, Problem::A, 0); measure(s); }},
@@ -138,6 +139,8 @@ TEST(Failures, OfRotatedPatches) {
      [](Problem& s) { rotated(s).b = picture({1, 9}, 2); measure_rotated(s); }},
     {"sim_nn: b (6x9) is smaller than a patch (patch_w 7)",
      [](Problem& s) { rotated(s).b = picture({6, 9}, 2); s.improve_rotated(); }},
+    {"sim_nn: a (5x5) is smaller than a patch (patch_w 7)", [](Problem& s) {
+      rotated(s).a = picture({5, 5}, 1); s.amask = s.regions(filled({5, 5}, 0)); s.improve_rotated(); }},
     {"sim_nn: ann (34x23) does not cover the patch positions (34x24)",
      [](Problem& s) { rotated(s).ann = filled({34, 23}, 0); s.improve_rotated(); }},
     {"sim_vote: ann_sim (33x24) does not cover the patch positions (34x24)",
@@ -155,6 +158,9 @@ TEST(Failures, OfTheEntryPointsByMode) {
     {"vecwrap_init_dist: unknown mode -1", [](Problem&) { call_in_mode<-1>(vecwrap_init_dist); }},
     {"vecwrap_nn: unknown mode 3", [](Problem&) { call_in_mode<3>(vecwrap_nn); }},
     {"vecwrap_vote: unknown mode 3", [](Problem&) { call_in_mode<3>(vecwrap_vote); }},
+    {"vecwrap_vote: b (5x5) is smaller than a patch (patch_w 7)", [](Problem& s) {
+      vecwrap_vote(PATCH_VECTORS, &s.p, picture({5, 5}, 2).get(), s.ann.get(), nullptr, nullptr, NO_MASK,
+                   nullptr, 1, 1, NO_MASK, nullptr, nullptr, nullptr, RESERVED, MASK_SELF_ONLY); }},
     {"vecwrap_init_nn: expected argument ann_sim", [](Problem&) { call_in_mode<2>(vecwrap_init_nn); }},
     {"vecwrap_init_dist: expected argument ann_sim", [](Problem&) { call_in_mode<2>(vecwrap_init_dist); }},
     {"vecwrap_nn: expected argument ann_sim", [](Problem&) { call_in_mode<2>(vecwrap_nn); }},

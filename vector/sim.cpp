@@ -155,10 +155,9 @@ void sim_nn(const Params* p, const Bitmap* a, const Bitmap* b, Bitmap* ann, Bitm
   const Size positions = patch_positions(a->size(), p->patch_w);
   require_sizes("sim_nn", positions, b, ann, ann_sim);
   require_cover("sim_nn", "annd", annd, positions);
-  if (patch_positions(b->size(), p->patch_w).empty()) {
-    fail(formatted("sim_nn: b (%dx%d) is smaller than a patch (patch_w %d)", b->w, b->h,
-                   p->patch_w));
-  }
+  require_patch_position("sim_nn", "b", b->size(), p->patch_w);
+  // An amask yields the position (0, 0) even in an a that is too small for it.
+  if (!box.empty()) require_patch_position("sim_nn", "a", a->size(), p->patch_w);
   sim_nn_n({p, a, b, ann, ann_sim, annd, box, iter_offset, cores_or_default(cores, p)});
 }
 

@@ -6,7 +6,7 @@
 
 // init_nn, init_dist, nn and minnn for vector images, with T either std::uint8_t or float. A pixel
 // is a whole patch here: every pixel of a is searched, and every pixel of b is a possible match.
-// Both images have p->vec_len elements per pixel. Channel weights play no part.
+// Both images have p->vec_len elements per pixel. Channel weights enter no distance.
 
 namespace fieldmatch {
 

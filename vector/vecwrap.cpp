@@ -27,8 +27,9 @@ struct PatchVectors {
 
 // A match of PATCH_VECTORS may be any pixel of b, also one whose patch would leave b. This is the
 // field with such matches moved to the nearest patch position.
-BitmapPtr votable(const Params* p, const Bitmap* field, const Bitmap* target) {
+BitmapPtr votable(const Params* p, const Bitmap* field, const char* name, const Bitmap* target) {
   if (!field) return nullptr;
+  require_patch_position("vecwrap_vote", name, target->size(), p->patch_w);
   BitmapPtr copy = copy_image(field);
   clamp_field(p, copy.get(), target);
   return copy;
@@ -97,7 +98,7 @@ BitmapPtr vecwrap_vote(int mode, const Params* p, const Bitmap* b, const Bitmap*
                 amask, aweight, ainit, reserved1, reserved2, mask_self_only);
   };
   if (mode == RGB_PATCHES) return vote_through(ann, bnn);
-  return vote_through(votable(p, ann, b).get(), votable(p, bnn, ann).get());
+  return vote_through(votable(p, ann, "b", b).get(), votable(p, bnn, "ann", ann).get());
 }
 
 }  // namespace fieldmatch
