@@ -84,8 +84,9 @@ struct Sse2 : AlwaysAvailable {
       std::memcpy(&last, static_cast<const char*>(cells) + (N - 1) * CELL_BYTES, CELL_BYTES);
       if constexpr (N == 1) bytes = _mm_cvtsi32_si128(last);
       if constexpr (N == 2) bytes = _mm_loadu_si64(cells);
-      if constexpr (N == 3)
+      if constexpr (N == 3) {
         bytes = _mm_unpacklo_epi64(_mm_loadu_si64(cells), _mm_cvtsi32_si128(last));
+      }
       if constexpr (N == 4) bytes = _mm_loadu_si128(static_cast<const __m128i*>(cells));
     }
   };
@@ -146,9 +147,8 @@ struct Avx2 {
           lanes, _mm256_add_epi32(_mm256_madd_epi16(even, even), _mm256_madd_epi16(odd, odd)));
     }
     [[gnu::target("avx2")]] int total() const {
-      return Sse2::Sum{
-          _mm_add_epi32(_mm256_castsi256_si128(lanes), _mm256_extracti128_si256(lanes, 1))}
-          .total();
+      const __m128i upper = _mm256_extracti128_si256(lanes, 1);
+      return Sse2::Sum{_mm_add_epi32(_mm256_castsi256_si128(lanes), upper)}.total();
     }
   };
 };

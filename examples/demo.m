@@ -7,7 +7,7 @@ function stop(varargin)
   exit(1);
 end
 
-% Any picture that Octave can read, as H x W x 3 doubles or bytes.
+% Any picture that Octave can read, as H x W x 3 bytes.
 function image = read_picture(file)
   if ~isfile(file)
     stop('there is no file %s', file);
@@ -35,8 +35,9 @@ function image = landscape(pan, centres)
   u = x + pan;
   image = colour(0.35, 0.6, 0.95) + colour(0.45, 0.3, 0.05) .* y / 170 + ...
           0.04 * sin(u / 31 + 2 * sin(y / 13)) + 0.02 * sin(u / 7 + y / 5);
-  image = paint(image, y > 165 + 14 * sin(u / 37) + 6 * sin(u / 13), ...
-                colour(0.25, 0.55, 0.2) .* (1 + 0.2 * sin(u / 5 + 3 * sin(y / 4 + u / 43)) + (y - 190) / 200));
+  hills = y > 165 + 14 * sin(u / 37) + 6 * sin(u / 13);
+  grass = 1 + 0.2 * sin(u / 5 + 3 * sin(y / 4 + u / 43)) + (y - 190) / 200;
+  image = paint(image, hills, colour(0.25, 0.55, 0.2) .* grass);
   tints = {colour(0.95, 0.25, 0.2), colour(1, 0.8, 0.15), colour(0.6, 0.3, 0.85)};
   for i = 1:rows(centres)
     dx = x - centres(i, 1);
@@ -59,7 +60,8 @@ end
 
 function sheet = side_by_side(images)
   gap = 8;
-  sheet = repmat(uint8(255), max(cellfun(@rows, images)), sum(cellfun(@columns, images) + gap) - gap, 3);
+  width = sum(cellfun(@columns, images) + gap) - gap;
+  sheet = repmat(uint8(255), max(cellfun(@rows, images)), width, 3);
   left = 0;
   for image = images
     sheet(1:rows(image{1}), left + (1:columns(image{1})), :) = image{1};
@@ -86,7 +88,8 @@ patch_w = 7;
 try
   tic;
   ann = fieldmatch(a, b, 'cputiled', patch_w, [], [], [], [], [], min(nproc(), 8));
-  printf('fieldmatch: %dx%d into %dx%d in %.0f ms\n', columns(a), rows(a), columns(b), rows(b), 1000 * toc);
+  printf('fieldmatch: %dx%d into %dx%d in %.0f ms\n', ...
+         columns(a), rows(a), columns(b), rows(b), 1000 * toc);
   tic;
   rebuilt = fieldblend(b, ann, [], [], patch_w);
   printf('fieldblend: %.0f ms\n', 1000 * toc);
