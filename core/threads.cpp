@@ -1,9 +1,6 @@
 #include "core/threads.h"
 
 #include <omp.h>
-#if __has_include(<dlfcn.h>)
-#include <dlfcn.h>
-#endif
 
 #include <algorithm>
 #include <atomic>
@@ -22,27 +19,16 @@ void setup_threads(const Params* p) {
   omp_set_dynamic(0);
 }
 
-void keep_thread_runtime_loaded() {
-#ifdef RTLD_NODELETE
-  [[maybe_unused]] static const bool kept = [] {
-    Dl_info runtime;
-    return dladdr(reinterpret_cast<void*>(&omp_get_max_threads), &runtime) != 0 &&
-           dlopen(runtime.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-  }();
-#endif
-}
-
 void parallel_tasks(int count, const std::function<void(int)>& task) {
   if (count < 1) return;
-#pragma omp parallel for num_threads(count) schedule(static, 1)
+#pragma omp parallel for num_threads(safe_team_size(count)) schedule(static, 1)
   for (int index = 0; index < count; ++index) task(index);
 }
 
 void parallel_rows(const Box& box, int threads, const std::function<void(const Box&)>& task) {
   if (box.empty()) return;
   constexpr int ROWS_PER_TURN = 4;
-  const int team = threads > 0 ? threads : omp_get_max_threads();
-#pragma omp parallel for num_threads(team) schedule(dynamic, ROWS_PER_TURN)
+#pragma omp parallel for num_threads(safe_team_size(threads)) schedule(dynamic, ROWS_PER_TURN)
   for (int y = box.ymin; y < box.ymax; ++y) task({box.xmin, y, box.xmax, y + 1});
 }
 

@@ -4,15 +4,12 @@
 
 #include "core/geometry.h"
 #include "core/params.h"
+#include "core/thread_runtime.h"
 
 namespace fieldmatch {
 
 // Makes p->cores the OpenMP thread count, unless it is the count that this function set last.
 void setup_threads(const Params* p);
-
-// Keeps the OpenMP run time in the process for good. A module that can be unloaded must call this:
-// the run time's idle threads outlive a call, and crash if its code goes away with the module.
-void keep_thread_runtime_loaded();
 
 // A negative `cores` argument stands for the one in Params.
 inline int cores_or_default(int cores, const Params* p) { return cores < 0 ? p->cores : cores; }
@@ -20,9 +17,6 @@ inline int cores_or_default(int cores, const Params* p) { return cores < 0 ? p->
 // Calls task(0) to task(count - 1), asking for one thread each; all run however few are granted.
 // Like every parallel task here, it must neither throw nor fail.
 void parallel_tasks(int count, const std::function<void(int)>& task);
-
-// Asks for as many threads as the OpenMP run time holds at that moment.
-inline constexpr int CURRENT_THREADS = 0;
 
 // Calls `task` once for each row of `box`, given as a box one row high, in no fixed order and from
 // several threads at once.

@@ -8,7 +8,7 @@
 
 #include "core/params.h"
 #include "core/saturate.h"
-#include "core/threads.h"
+#include "core/thread_runtime.h"
 #include "matlab/convert.h"
 
 namespace fieldmatch {
@@ -75,7 +75,7 @@ void Arguments::note(int index, const char* problem) {
 }
 
 void run_module(const Module& module, int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  keep_thread_runtime_loaded();
+  guard_shared_thread_runtime();
   // mexErrMsgTxt need not unwind the stack, so by then nothing here may own memory.
   char message[LONGEST_MESSAGE];
   try {

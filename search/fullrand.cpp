@@ -7,6 +7,7 @@
 #include "core/candidate.h"
 #include "core/dispatch.h"
 #include "core/random.h"
+#include "core/thread_runtime.h"
 #include "search/band_scan.h"
 #include "search/engines.h"
 
@@ -88,7 +89,7 @@ void nn_n_fullrand(const Search& search) {
       for (std::int64_t i = 0; i < draws_per_round; ++i) improve(search, field, generator);
     }
   };
-#pragma omp parallel
+#pragma omp parallel num_threads(safe_team_size(CURRENT_THREADS))
   if (omp_get_num_threads() == 1) {
     take_share(*SharedGenerator());
   } else {

@@ -1,4 +1,10 @@
 #include <algorithm>
+#include <fstream>
+
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 #include "core/dispatch.h"
 #include "tests/fixtures.h"
@@ -130,6 +136,26 @@ TEST(Repeatability, TheJumpFloodFieldIsTheSameOnAnyNumberOfThreads) {
     EXPECT_EQ(field_of({.algorithm = GPUCPU}, threads), field_of({.algorithm = GPUCPU}, 1));
   }
 }
+
+// The threads of clang's run time and of the sanitizers need more memory than their stacks.
+#if defined(__linux__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
+TEST(Repeatability, ASearchMakesDoWithTheThreadsThatCanBeStarted) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto search_in_little_memory = [] {
+    const Params p = {.algorithm = CPUTILED, .cores = 24};
+    rlim_t pages_in_use = 0;
+    std::ifstream("/proc/self/statm") >> pages_in_use;
+    rlimit limit;
+    getrlimit(RLIMIT_AS, &limit);
+    const rlimit tight = {pages_in_use * getpagesize() + (30 << 20), limit.rlim_max};
+    setrlimit(RLIMIT_AS, &tight);  // room for a few stacks
+    const std::vector<int> field = field_of(p, 64);
+    setrlimit(RLIMIT_AS, &limit);
+    std::exit(field == field_of(p, 64) ? 0 : 2);
+  };
+  EXPECT_EXIT(search_in_little_memory(), testing::ExitedWithCode(0), "");
+}
+#endif
 
 TEST(Merge, TakesOnlyAdmissibleCloserMatchesWhateverTheWindow) {
   Problem s;
