@@ -48,6 +48,7 @@ struct Box {
   bool empty() const { return xmin >= xmax || ymin >= ymax; }
   int width() const { return xmin < xmax ? xmax - xmin : 0; }
   int height() const { return ymin < ymax ? ymax - ymin : 0; }
+  bool contains(Point p) const { return p.x >= xmin && p.x < xmax && p.y >= ymin && p.y < ymax; }
   // Grows just enough to hold p.
   void include(Point p) {
     *this = {std::min(xmin, p.x), std::min(ymin, p.y), std::max(xmax, p.x + 1),

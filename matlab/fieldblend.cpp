@@ -88,14 +88,18 @@ void check_masks_and_weights(const Inputs& in, const RegionMasks* amask) {
     if (!weights) return;
     require_area(name, weights->size(), area_of(voters, patch_centre({0, 0}, in.p.patch_w), votes));
   };
+  const Box box = work_box(&in.p, in.ann->size(), amask, TRIM);
+  const auto a_votes = [&](Point in_a) { return box.contains(in_a) && !masks.skips(in_a); };
+  const auto b_votes = [&](Point in_b) {
+    return !masks.forbids(in_b) &&
+           (in.p.algorithm != CPUTILED || a_votes(unpack_position(in.bnn->at(in_b))));
+  };
   if (in.bnn) {
-    const Size voters = patch_positions(in.bnn->size(), in.p.patch_w);
-    if (in.bmask) require_area("bmask", in.bmask->size(), voters);
-    require_weights("bweight", in.bweight, box_of(voters),
-                    [&](Point at) { return !masks.forbids(at); });
+    const Size b_positions = patch_positions(in.bnn->size(), in.p.patch_w);
+    if (in.bmask) require_area("bmask", in.bmask->size(), b_positions);
+    require_weights("bweight", in.bweight, box_of(b_positions), b_votes);
   }
-  require_weights("aweight", in.aweight, work_box(&in.p, in.ann->size(), amask, TRIM),
-                  [&](Point at) { return !masks.skips(at); });
+  require_weights("aweight", in.aweight, box, a_votes);
 }
 
 // Where `ainit` is read shows only once the votes are in. So one that is too small is padded with a

@@ -67,6 +67,7 @@ function test_inputs_need_cover_only_what_the_vote_reads()
   expected(1, 1, :) = 255;
   assert(blend(b, ann, 'amask', corner, 'ainit', tiny), expected);
   assert(blend(b, ann, 'amask', ones(20, 20, 3), 'aweight', 1, 'ainit', ones(20, 20, 3)), 0 * b + 255);
+  assert(blend(b, ann, 'bnn', ann, 'algorithm', 'cputiled', 'amask', 1 + b, 'bweight', 1), 0 * b);
 
   % Without bnn no position of a is packed.
   assert(size(blend(b, zeros(7, 5000, 3, 'int32'))), [7 5000 3]);
