@@ -13,14 +13,15 @@
 %
 %   Every patch of a receives the pixels of its match (a coherence vote). image
 %   is the weighted mean of what each pixel received: uint8, with ann's height
-%   and width and three planes.
+%   and width and three planes. A call without an output returns nothing.
 %
 %   Options, with their defaults. [] keeps a default.
 %     bnn        none   A field from b into a. Every patch of b then also gives
 %                       its pixels to its match in a (a completeness vote).
 %     algorithm  'cpu'  'cpu' and 'gpucpu' are the same here; 'cputiled' votes
 %                       in two bands of rows. With amask, 'cputiled' drops the
-%                       completeness votes that aim at a masked patch.
+%                       completeness votes that aim at a masked patch, and
+%                       'cpu' those outside the box around the other patches.
 %     patch_w    7      Width and height of a patch, 1 to 16. Pass the one that
 %                       the field was made with.
 %     bmask      none   An image like b. Patches at its non-zero pixels cast no

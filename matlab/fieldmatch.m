@@ -6,13 +6,15 @@
 %                    ann_window, awinsize)
 %
 %   a and b are H x W x 3 images: uint8, or single or double from 0 to 1.
-%   Their sizes may differ. A patch is named by its top-left corner.
+%   Their sizes may differ. Give a grey image as repmat(grey, 1, 1, 3). A patch
+%   is named by its top-left corner.
 %
 %   ann is int32, with a's height and width and three planes: the x (column)
 %   and y (row) of each patch's match in b, and the sum of their squared
 %   differences on a scale of 0 to 255. Coordinates are 0-BASED: the patch at
 %   a(r, c) matches the one at b(ann(r,c,2) + 1, ann(r,c,1) + 1). The last
-%   patch_w - 1 rows and columns hold no match, but 0, 0 and intmax.
+%   patch_w - 1 rows and columns hold no match, but 0, 0 and intmax. A call
+%   without an output returns nothing.
 %
 %   Options, with their defaults. [] keeps a default.
 %     algorithm   'cpu'  'cpu' searches on one thread, 'cputiled' in one band
@@ -20,12 +22,14 @@
 %                        its name it runs on the processor, and it doesn't
 %                        keep to windows.
 %     patch_w     7      Width and height of a patch, 1 to 16.
-%     nn_iters    5      Number of passes.
+%     nn_iters    5      Number of passes. Keep it and rs_iters modest: a call
+%                        can't be interrupted.
 %     rs_max      Inf    Largest radius of the random search; 0 for none.
 %     rs_min      1      Smallest radius, at least 1.
 %     rs_ratio    0.5    Factor from one radius to the next, below 1.
 %     rs_iters    1      Samples per radius.
-%     cores       2      Number of threads, 1 to 1024.
+%     cores       2      Number of threads, 1 to 1024. After the first call of
+%                        fieldblend, 'gpucpu' uses 2 until cores changes.
 %     win_size    none   Size of a search window, or [height width], centred
 %                        on each position scaled from a to b. A small window
 %                        alone can leave matches outside it (a tenth of them or
@@ -39,10 +43,11 @@
 %     awinsize    none   int32 window sizes for each position of a: H x W, or
 %                        H x W x 2 with the widths first.
 %
-%   Images with n channels, other than 3, are matched pixel by pixel, each
-%   pixel a vector of n unscaled values. Both must be uint8, or both single or
-%   double; the latter return no distances, but zeros. Every pixel gets a
-%   match. 'gpucpu' is refused, and ann_window and awinsize have no effect.
+%   Images with 2 channels, or 4 or more, are matched pixel by pixel, each pixel
+%   a vector of unscaled values. Both must be uint8, or both single or double;
+%   the latter return no distances, but zeros. Every pixel gets a match. 'cpu'
+%   then acts as 'cputiled', 'gpucpu' is refused, and win_size alone sets the
+%   windows: ann_window and awinsize are ignored with it and refused without.
 %   Pass patch_w 1: with more, the last patch_w - 1 rows and columns start at
 %   (0, 0) and ann2 is kept that far from b's edges.
 %
