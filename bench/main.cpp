@@ -29,7 +29,7 @@ bool results_agree() {
   });
 }
 
-// Shows one line per workload, its median, and ends with the ratios of those.
+// Ends with one line per workload, its median, and with the ratios of those.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   RatioReporter() : ConsoleReporter(OO_None) {}
@@ -38,15 +38,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.aggregate_name != "median" && run.repetitions > 1) continue;
       times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-      ConsoleReporter::ReportRuns({run});
     }
   }
 
   void Finalize() override {
-    GetOutputStream() << std::endl;
+    for (const Workload& w : workloads()) {
+      if (times_.contains(w.name)) std::printf("%-28s %8.1f ms\n", w.name.c_str(), times_[w.name]);
+    }
+    std::puts("");
     for (const Comparison& c : comparisons()) {
       if (!times_.contains(c.slow) || !times_.contains(c.fast)) continue;
-      std::printf("%-24s %5.2f x as fast as %s\n", c.fast.c_str(), times_[c.slow] / times_[c.fast],
+      std::printf("%-28s %8.2f x as fast as %s\n", c.fast.c_str(), times_[c.slow] / times_[c.fast],
                   c.slow.c_str());
     }
   }
@@ -66,7 +68,7 @@ void measure(benchmark::State& state, const Workload& workload) {
 int main(int argc, char** argv) {
   using namespace fieldmatch::bench;
   // Shuffled repetitions spread a machine's slow moments over both sides of every ratio.
-  char repetitions[] = "--benchmark_repetitions=9";
+  char repetitions[] = "--benchmark_repetitions=7";
   char shuffled[] = "--benchmark_enable_random_interleaving=true";
   std::vector<char*> flags = {argv[0], repetitions, shuffled};
   flags.insert(flags.end(), argv + 1, argv + argc);
@@ -81,6 +83,7 @@ int main(int argc, char** argv) {
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
   }
+  std::puts("The library and the baseline agree. A full timing takes a few minutes.");
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 }
