@@ -55,7 +55,8 @@ bool keep_runtime_loaded() { return false; }
 }  // namespace
 
 int safe_team_size(int wanted) {
-  int team = std::min(wanted > 0 ? wanted : omp_get_max_threads(), omp_get_thread_limit());
+  int team = std::min(
+      {wanted > 0 ? wanted : omp_get_max_threads(), omp_get_thread_limit(), omp_get_num_procs()});
   if (const int running = last_team; team > running) {
     constexpr int SPARE = 1;  // leaves room for the run time's own records
     team = running + std::max(startable_threads(team - running + SPARE) - SPARE, 0);

@@ -13,7 +13,7 @@ namespace fieldmatch {
 void setup_threads(const Params* p) {
   static std::atomic<int> remembered = 0;
   if (remembered.exchange(p->cores) == p->cores) return;
-  omp_set_num_threads(std::max(p->cores, 1));
+  omp_set_num_threads(std::clamp(p->cores, 1, omp_get_num_procs()));
   // This is omp_set_nested(1), without the deprecation notice that some run times print for it.
   omp_set_max_active_levels(INT_MAX);
   omp_set_dynamic(0);

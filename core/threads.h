@@ -8,7 +8,8 @@
 
 namespace fieldmatch {
 
-// Makes p->cores the OpenMP thread count, unless it is the count that this function set last.
+// Makes p->cores the OpenMP thread count, unless the last call brought the same value. The count
+// stops at the number of processors, since the rest of the process starts its threads by it too.
 void setup_threads(const Params* p);
 
 // A negative `cores` argument stands for the one in Params.

@@ -17,8 +17,8 @@
 %   without an output returns nothing.
 %
 %   Options, with their defaults. [] keeps a default.
-%     algorithm   'cpu'  'cpu' searches on one thread, 'cputiled' in one band
-%                        of rows per core. 'gpucpu' is jump flooding; despite
+%     algorithm   'cpu'  'cpu' searches on one thread, 'cputiled' in several
+%                        bands of rows. 'gpucpu' is jump flooding; despite
 %                        its name it runs on the processor, and it doesn't
 %                        keep to windows.
 %     patch_w     7      Width and height of a patch, 1 to 16.
@@ -28,8 +28,9 @@
 %     rs_min      1      Smallest radius, at least 1.
 %     rs_ratio    0.5    Factor from one radius to the next, below 1.
 %     rs_iters    1      Samples per radius.
-%     cores       2      Number of threads, 1 to 1024. After the first call of
-%                        fieldblend, 'gpucpu' uses 2 until cores changes.
+%     cores       2      Number of bands, 1 to 1024, and of threads, up to one
+%                        per processor. After the first call of fieldblend,
+%                        'gpucpu' uses 2 threads until cores changes.
 %     win_size    none   Size of a search window, or [height width], centred
 %                        on each position scaled from a to b. A small window
 %                        alone can leave matches outside it (a tenth of them or

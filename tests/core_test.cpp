@@ -34,16 +34,26 @@ TEST(Records, CellsPackAndCopy) {
   EXPECT_EQ(fixmul(1 << 30, 1 << 30), std::int64_t{1} << 44);
 }
 
-TEST(Threads, SetUpActsOnlyWhenTheCountChanges) {
-  const ThreadCount restore(1);
-  const Params five = {.cores = 5}, six = {.cores = 6};
-  setup_threads(&five);
-  EXPECT_EQ(omp_get_max_threads(), 5);
-  omp_set_num_threads(3);
-  setup_threads(&five);
-  EXPECT_EQ(omp_get_max_threads(), 3);
-  setup_threads(&six);
-  EXPECT_EQ(omp_get_max_threads(), 6);
+TEST(Threads, SetUpActsOnlyWhenTheCountChangesAndStopsAtTheProcessors) {
+  const int processors = omp_get_num_procs();
+  const ThreadCount restore(2);
+  const Params one = {.cores = 1}, too_many = {.cores = processors + 2};
+  setup_threads(&one);
+  EXPECT_EQ(omp_get_max_threads(), 1);
+  omp_set_num_threads(processors + 1);
+  setup_threads(&one);
+  EXPECT_EQ(omp_get_max_threads(), processors + 1);
+  setup_threads(&too_many);
+  EXPECT_EQ(omp_get_max_threads(), processors);
+}
+
+TEST(Threads, TasksGetAThreadEachUpToOnePerProcessor) {
+  const int most = std::min(omp_get_num_procs(), omp_get_thread_limit());
+  for (const int tasks : {1, 2, most + 1}) {
+    std::vector<int> teams(tasks);
+    parallel_tasks(tasks, [&](int i) { teams[i] = omp_get_num_threads(); });
+    EXPECT_EQ(teams, std::vector(tasks, std::min(tasks, most))) << tasks << " tasks";
+  }
 }
 
 TEST(Threads, BandsSplitRowsEvenlyWithoutOverflow) {
