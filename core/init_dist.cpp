@@ -12,6 +12,9 @@ BitmapPtr init_dist(const Params* p, const Bitmap* a, const Bitmap* b, const Bit
   const Masks masks = {amask, bmask, region_masks};
   masks.require_label_size(a->size(), b->size());
   const Box box = work_box(p, a->size(), amask, TRIM);
+  if (masks.leave_work(box, a->size())) {
+    require_patch_positions("init_dist", a->size(), b->size(), p->patch_w);
+  }
 
   BitmapPtr annd = new_bitmap(a->w, a->h);
   fill_bitmap(annd.get(), NO_DISTANCE);

@@ -115,7 +115,8 @@ BitmapPtr init_nn(const Params* p, const Bitmap* a, const Bitmap* b, const Bitma
                   const Bitmap* ann_window, const Bitmap* awinsize) {
   const Masks masks = {amask, bmask, region_masks};
   const Box box = work_box(p, a->size(), amask, TRIM);  // `trim` concerns b alone
-  const Size positions = trim ? patch_positions(b->size(), p->patch_w) : b->size();
+  const int patch_w = trim ? p->patch_w : 1;
+  const Size positions = patch_positions(b->size(), patch_w);
   if (region_masks) {
     const Size labels = region_masks->mask->size();
     if (a->size() != b->size() || a->size() != labels) {
@@ -124,6 +125,9 @@ BitmapPtr init_nn(const Params* p, const Bitmap* a, const Bitmap* b, const Bitma
     }
   }
   fail_on(packing_fault("b", positions));
+  if (masks.leave_work(box, a->size())) {
+    require_patch_positions("init_nn", a->size(), b->size(), patch_w);
+  }
 
   BitmapPtr ann = new_bitmap(a->w, a->h);
   clear_bitmap(ann.get());
@@ -131,7 +135,7 @@ BitmapPtr init_nn(const Params* p, const Bitmap* a, const Bitmap* b, const Bitma
     const Windows windows = {p, a->size(), b->size(), ann_window, awinsize};
     draw_from_lists(ann.get(), box, positions, masks, windows);
   } else {
-    require_patch_position("init_nn", "b", b->size(), trim ? p->patch_w : 1);
+    require_patch_position("init_nn", "b", b->size(), patch_w);
     draw_directly(ann.get(), box, positions, masks);
   }
   return ann;

@@ -12,7 +12,7 @@ namespace fieldmatch {
 // which a patch fits.
 //
 // A label that no admitted b position carries draws among those of another, with a warning on the
-// standard error stream; if b has none at all, the cells stay 0.
+// standard error stream; if `bmask` admits none at all, the cells stay 0.
 //
 // With windows in use a position draws up to 64 times to hit its window. If it never does, it takes
 // its `ann_window` centre, or without one the last miss.

@@ -54,6 +54,20 @@ void require_patch_position(const char* caller, const char* name, Size image, in
                  image.h, patch_w));
 }
 
+void require_patch_positions(const char* caller, Size a, Size b, int patch_w) {
+  require_patch_position(caller, "a", a, patch_w);
+  require_patch_position(caller, "b", b, patch_w);
+}
+
+bool Masks::leave_work(const Box& box, Size a) const {
+  for (int y = box.ymin; y < box.ymax; ++y) {
+    for (int x = box.xmin; x < box.xmax; ++x) {
+      if (!a.contains({x, y}) || !skips({x, y})) return true;
+    }
+  }
+  return false;
+}
+
 void Masks::require_label_size(Size a, Size b) const {
   if (!region_masks) return;
   const Size labels = region_masks->mask->size();

@@ -46,6 +46,8 @@ inline constexpr std::nullptr_t NO_MASK = nullptr;
 
 // Fails, in the name of `caller`, when the image called `name` has no patch position.
 void require_patch_position(const char* caller, const char* name, Size image, int patch_w);
+// The same for both images of a search. For vector images, pass a `patch_w` of 1.
+void require_patch_positions(const char* caller, Size a, Size b, int patch_w);
 
 // The three optional masks of a search, and the tests they stand for.
 struct Masks {
@@ -61,6 +63,9 @@ struct Masks {
   bool admits(Point in_b, int a_label) const {
     return (!region_masks || label(in_b) == a_label) && !forbids(in_b);
   }
+  // Whether `box` holds a position that isn't skipped; without one, sizes don't matter. With an
+  // amask that can be (0, 0) even in an a that is too small for it, or empty.
+  bool leave_work(const Box& box, Size a) const;
   // Fails unless region_masks is absent or has the size of both images.
   void require_label_size(Size a, Size b) const;
 };

@@ -20,6 +20,9 @@ void minnn(const Params* p, const Bitmap* a, const Bitmap* b, Bitmap* ann, Bitma
                             .b_positions = patch_positions(b->size(), p->patch_w),
                             .masks = {amask, bmask, region_masks},
                             .threads = cores_or_default(cores, p)};
+  if (merge.masks.leave_work(merge.box, a->size())) {
+    require_patch_position("minnn", "a", a->size(), p->patch_w);
+  }
   merge.run(ann, annd, ann2, [&](Point at, Point candidate, int bound) {
     return direct_dist(p, a, at.x, at.y, b, candidate.x, candidate.y, bound, region_masks);
   });

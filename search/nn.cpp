@@ -41,6 +41,10 @@ void nn(const Params* p, const Bitmap* a, const Bitmap* b, Bitmap* ann, Bitmap* 
   fail_on(width_fault(p->patch_w));
   const Box box = work_box(p, a->size(), amask, TRIM);
   const Size b_positions = patch_positions(b->size(), p->patch_w);
+  if (p->nn_iters > 0 && masks.leave_work(box, a->size())) {
+    require_patch_positions("nn", a->size(), b->size(), p->patch_w);
+    fail_on(packing_fault("b", b_positions));
+  }
   const SamplePlan plan =
       samples(engine, p) ? SamplePlan(p, b->size(), MWC_DRAW_SCALE) : SamplePlan();
   engine({p, a, b, ann, annd, masks, iter_offset, cores_or_default(tiles, p), ann_window, awinsize,

@@ -27,11 +27,43 @@ void expect_failures(std::initializer_list<Failure> failures) {
 }
 
 void measure(Problem& s) {
-  init_dist(&s.p, s.a.get(), s.b.get(), s.ann.get(), NO_MASK, s.region_masks.get(), NO_MASK);
+  init_dist(&s.p, s.a.get(), s.b.get(), s.ann.get(), NO_MASK, s.region_masks.get(), s.amask.get());
 }
 
 void label(Problem& s, Size size, int value) { s.region_masks = s.regions(filled(size, value)); }
 void aim(Problem& s, Point match) { s.ann->at({3, 0}) = pack_position(match); }
+
+// An a of this size, with an amask whose cells are all `cell`.
+Problem& with_masked_a(Problem& s, Size size, int cell = 0) {
+  s.a = picture(size, 1);
+  s.amask = s.regions(filled(size, cell));
+  return s;
+}
+
+void vote_through_small_field(int amask_cell, BitmapPtr bnn) {
+  Election e;
+  e.ann = filled({5, 5}, 0);
+  e.bnn = std::move(bnn);
+  e.amask = std::make_unique<RegionMasks>(&e.p, filled({5, 5}, amask_cell), BOX_PER_LABEL);
+  e.run();
+}
+
+// One step of the vector search by itself, with a field that the caller brings.
+enum VectorStep { MEASURE, IMPROVE, MERGE };
+void run_on_vectors(VectorStep step, Problem& s, Size b_size) {
+  const auto a = vector_picture<float>(s.a->size(), 1, 1), b = vector_picture<float>(b_size, 2, 1);
+  const auto annd = vector_picture<float>(s.a->size(), 3, 1);
+  const RefineParams rp = {2, 1};
+  if (step == MEASURE) {
+    vec_init_dist(&s.p, a.get(), b.get(), s.ann.get(), NO_MASK, NO_MASK, s.amask.get());
+  } else if (step == IMPROVE) {
+    vec_nn(&s.p, a.get(), b.get(), s.ann.get(), annd.get(), s.amask.get(), NO_MASK, RESERVED,
+           RESERVED, &rp, /*iter_offset=*/0, RESERVED, RESERVED, NO_MASK, /*cores=*/1);
+  } else {
+    vec_minnn(&s.p, a.get(), b.get(), s.ann.get(), annd.get(), s.ann.get(), NO_MASK, RESERVED,
+              RESERVED, &rp, NO_MASK, s.amask.get(), /*cores=*/1);
+  }
+}
 
 void vote_with(const Params& p) {
   Election e;
@@ -109,6 +141,43 @@ TEST(Failures, OfTheSearchesAndVotes) {
   });
 }
 
+TEST(Failures, OfSizesThatCannotWork) {
+  const std::string small = " is smaller than a patch (patch_w 7)";
+  const std::string empty = " is smaller than a patch (patch_w 1)";
+  const std::string wide = ", y = 1; a field holds at most x = 4095, y = 524287";
+  expect_failures({
+    {"init_nn: b (6x20)" + small, [](Problem& s) { s.p.window_w = 9; s.b = picture({6, 20}, 2); s.start(); }},
+    {"init_nn: b (5x5)" + small,
+     [](Problem& s) { s.b = picture({5, 5}, 2); s.bmask = filled({5, 5}, 0); s.start(); }},
+    {"init_dist: b (6x20)" + small, [](Problem& s) { s.b = picture({6, 20}, 2); measure(s); }},
+    {"nn: b (5x5)" + small, [](Problem& s) { s.b = picture({5, 5}, 2); s.improve(); }},
+    {"init_nn: b (0x5)" + empty,
+     [](Problem& s) { s.p.window_w = 9; s.b = picture({0, 5}, 2); s.search_vectors<float>(2); }},
+    {"vec_init_dist: b (0x5)" + empty, [](Problem& s) { run_on_vectors(MEASURE, s, {0, 5}); }},
+    {"vec_nn: b (5x0)" + empty, [](Problem& s) { run_on_vectors(IMPROVE, s, {5, 0}); }},
+
+    {"init_dist: a (5x5)" + small, [](Problem& s) { measure(with_masked_a(s, {5, 5})); }},
+    {"nn: a (6x20)" + small, [](Problem& s) { with_masked_a(s, {6, 20}).improve(); }},
+    {"minnn: a (5x5)" + small, [](Problem& s) { with_masked_a(s, {5, 5}).merge(s.ann, {2, 1}); }},
+    {"vote: ann (5x5)" + small, [](Problem&) { vote_through_small_field(0, nullptr); }},
+    {"vote: ann (5x5)" + small, [](Problem&) { vote_through_small_field(1, filled({7, 7}, 0)); }},
+    {"init_nn: a (0x0)" + empty, [](Problem& s) { with_masked_a(s, {0, 0}).search_vectors<float>(2); }},
+    {"vec_init_dist: a (0x3)" + empty,
+     [](Problem& s) { run_on_vectors(MEASURE, with_masked_a(s, {0, 3}), Problem::B); }},
+    {"vec_nn: a (3x0)" + empty,
+     [](Problem& s) { run_on_vectors(IMPROVE, with_masked_a(s, {3, 0}), Problem::B); }},
+    {"vec_minnn: a (0x0)" + empty,
+     [](Problem& s) { run_on_vectors(MERGE, with_masked_a(s, {0, 0}), Problem::B); }},
+
+    {"b has positions up to x = 4993" + wide,
+     [](Problem& s) { s.b = picture({5000, 8}, 2); clear_bitmap(s.ann.get()); s.improve(); }},
+    {"b has positions up to x = 4993" + wide,
+     [](Problem& s) { rotated(s).b = picture({5000, 8}, 2); clear_bitmap(s.ann.get()); s.improve_rotated(); }},
+    {"b has positions up to x = 4999" + wide,
+     [](Problem& s) { clear_bitmap(s.ann.get()); run_on_vectors(IMPROVE, s, {5000, 2}); }},
+  });
+}
+
 TEST(Failures, OfVectorImages) {
   expect_failures({
     {"vec_len (0) != 3*patch_w**2 (147)", [](Problem& s) { bitmap_to_patch_vectors(&s.p, s.a.get()); }},
@@ -140,7 +209,7 @@ TEST(Failures, OfRotatedPatches) {
     {"sim_nn: b (6x9) is smaller than a patch (patch_w 7)",
      [](Problem& s) { rotated(s).b = picture({6, 9}, 2); s.improve_rotated(); }},
     {"sim_nn: a (5x5) is smaller than a patch (patch_w 7)", [](Problem& s) {
-      rotated(s).a = picture({5, 5}, 1); s.amask = s.regions(filled({5, 5}, 0)); s.improve_rotated(); }},
+      with_masked_a(rotated(s), {5, 5}).improve_rotated(); }},
     {"sim_nn: ann (34x23) does not cover the patch positions (34x24)",
      [](Problem& s) { rotated(s).ann = filled({34, 23}, 0); s.improve_rotated(); }},
     {"sim_vote: ann_sim (33x24) does not cover the patch positions (34x24)",
@@ -168,6 +237,22 @@ TEST(Failures, OfTheEntryPointsByMode) {
   });
 }
 // clang-format on
+
+TEST(Failures, SpareSmallImagesThatCanWork) {
+  Problem s;
+  with_masked_a(s, {5, 5}).search_vectors<float>(2);
+  EXPECT_NE(s.annd->at({0, 0}), NO_DISTANCE);
+
+  // No position to work on: all are masked, and then there are none.
+  s.p.window_w = 9;
+  s.b = picture({5, 5}, 2);
+  with_masked_a(s, {5, 5}, /*cell=*/1).search();
+  EXPECT_EQ(cells(s.annd), std::vector(25, NO_DISTANCE));
+  vote_through_small_field(/*amask_cell=*/1, /*bnn=*/nullptr);
+  s.amask = nullptr;
+  s.search();
+  EXPECT_EQ(cells(s.annd), std::vector(25, NO_DISTANCE));
+}
 
 }  // namespace
 }  // namespace fieldmatch

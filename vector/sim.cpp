@@ -158,6 +158,9 @@ void sim_nn(const Params* p, const Bitmap* a, const Bitmap* b, Bitmap* ann, Bitm
   require_patch_position("sim_nn", "b", b->size(), p->patch_w);
   // An amask yields the position (0, 0) even in an a that is too small for it.
   if (!box.empty()) require_patch_position("sim_nn", "a", a->size(), p->patch_w);
+  if (p->nn_iters > 0 && !box.empty()) {
+    fail_on(packing_fault("b", patch_positions(b->size(), p->patch_w)));
+  }
   sim_nn_n({p, a, b, ann, ann_sim, annd, box, iter_offset, cores_or_default(cores, p)});
 }
 

@@ -14,6 +14,8 @@
 namespace fieldmatch {
 namespace {
 
+constexpr int PIXEL_W = 1;  // a pixel is a whole patch here
+
 template <class T>
 struct VecSearch {
   const Params* p;
@@ -56,8 +58,12 @@ template <class T, Mode MODE>
 
 template <class T, Mode MODE>
 void vec_nn_n(const VecSearch<T>& s) {
-  const Bands bands(work_box(s.p, s.a->size(), s.masks.amask, NO_TRIM), s.bands);
-  BandScan frame(bands, /*sources=*/s.ann->size(), s.ann, /*companion=*/nullptr);
+  const Box box = work_box(s.p, s.a->size(), s.masks.amask, NO_TRIM);
+  if (s.p->nn_iters > 0 && s.masks.leave_work(box, s.a->size())) {
+    require_patch_positions("vec_nn", s.a->size(), s.b->size(), PIXEL_W);
+    fail_on(packing_fault("b", s.b->size()));
+  }
+  BandScan frame(Bands(box, s.bands), /*sources=*/s.ann->size(), s.ann, /*companion=*/nullptr);
   const SamplePlan plan = vec_nn_samples(s.p, s.a->size())
                               ? SamplePlan(s.p, s.b->size(), SHORT_DRAW_SCALE)
                               : SamplePlan();
@@ -74,6 +80,9 @@ void vec_minnn_n(const VecSearch<T>& s, const Bitmap* ann2) {
                             .b_positions = s.b->size(),
                             .masks = s.masks,
                             .threads = s.bands};
+  if (s.masks.leave_work(merge.box, s.a->size())) {
+    require_patch_position("vec_minnn", "a", s.a->size(), PIXEL_W);
+  }
   merge.run(s.ann, s.annd, ann2, [&](Point at, Point candidate, VecDist<T> bound) {
     return vec_dist_below(s.a->pixel(at), s.b->pixel(candidate), bound, s.p);
   });
@@ -106,9 +115,13 @@ VecBitmapPtr<VecDist<T>> vec_init_dist(const Params* p, const VecBitmap<T>* a,
                                        const RegionMasks* amask) {
   const Masks masks = {amask, bmask, region_masks};
   masks.require_label_size(a->size(), b->size());
+  const Box box = work_box(p, a->size(), amask, NO_TRIM);
+  if (masks.leave_work(box, a->size())) {
+    require_patch_positions("vec_init_dist", a->size(), b->size(), PIXEL_W);
+  }
   auto annd = new_vecbitmap<VecDist<T>>(a->w, a->h, 1);
   std::fill_n(annd->data.get(), std::ptrdiff_t{a->w} * a->h, dist_type_max<VecDist<T>>());
-  measure_field(work_box(p, a->size(), amask, NO_TRIM), ann, masks, annd.get(),
+  measure_field(box, ann, masks, annd.get(),
                 [&](Point at, Point match) { return full_dist(a->pixel(at), b->pixel(match), p); });
   return annd;
 }

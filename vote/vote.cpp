@@ -34,6 +34,10 @@ BitmapPtr vote(const Params* p, const Bitmap* b, const Bitmap* ann, const Bitmap
       .coherence_base = bnn ? share_per_position(coherence_weight, ann, p->patch_w) : 1.0,
       .completeness_base = bnn ? share_per_position(completeness_weight, bnn, p->patch_w) : 1.0,
       .box = work_box(p, ann->size(), amask, TRIM)};
+  // The completeness votes reach into the box even where the amask skips it.
+  if (bnn ? !ballots.box.empty() : ballots.masks.leave_work(ballots.box, ann->size())) {
+    require_patch_position("vote", "ann", ann->size(), p->patch_w);
+  }
 
   if (p->algorithm != CPUTILED) return p->cores == 1 ? vote_n(ballots) : vote_n_openmp(ballots);
   if (bnn || aweight || reserved1) {

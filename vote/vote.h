@@ -18,8 +18,9 @@ inline constexpr int MASK_SELF_ONLY = 1;  // the completeness votes alone
 // without `bnn` every vote weighs 1. Masked positions don't vote, the weight images are sampled at
 // a patch's centre, and a pixel without votes is taken from `ainit`, or is black.
 //
-// Every record after `ann` may be null. No size and no match is checked. CPUTILED votes in p->cores
-// bands; a non-null `reserved1` makes it sum in double, and `reserved2` is not read.
+// Every record after `ann` may be null. No match is checked, and no size but that an `ann` with an
+// `amask` holds a patch. CPUTILED votes in p->cores bands; a non-null `reserved1` makes it sum in
+// double, and `reserved2` is not read.
 BitmapPtr vote(const Params* p, const Bitmap* b, const Bitmap* ann, const Bitmap* bnn,
                const Bitmap* bmask, const FloatBitmap* bweight, double coherence_weight,
                double completeness_weight, const RegionMasks* amask, const FloatBitmap* aweight,
