@@ -146,9 +146,16 @@ TEST(Modes, RotatedPatchesRebuildAQuarterTurnFarBetter) {
   EXPECT_LT(10 * error_in(ROTATED_PATCHES), error_in(RGB_PATCHES));
 }
 
-TEST(Modes, PatchVectorsGiveThePatchDistancesAndVoteInsideB) {
+BitmapPtr vote_patch_vectors(const Election& e) {
+  return vecwrap_vote(PATCH_VECTORS, &e.p, e.b.get(), e.ann.get(), nullptr, e.bnn.get(),
+                      e.bmask.get(), e.bweight.get(), e.coherence_weight, e.completeness_weight,
+                      e.amask.get(), e.aweight.get(), e.ainit.get(), nullptr, RESERVED,
+                      e.mask_self_only);
+}
+
+TEST(Modes, PatchVectorsGiveThePatchDistancesAndVotesInsideB) {
   Problem s;
-  const BitmapPtr image = rebuild(PATCH_VECTORS, s);
+  rebuild(PATCH_VECTORS, s);
   const BitmapPtr found = copy_image(s.ann.get());
   ASSERT_GT(clamp_field(&s.p, s.ann.get(), s.b.get()), 0) << "no match runs over b's edge";
 
@@ -160,7 +167,28 @@ TEST(Modes, PatchVectorsGiveThePatchDistancesAndVoteInsideB) {
   });
   Election e;
   e.ann = std::move(s.ann);
-  EXPECT_EQ(cells(image), cells(e.run()));
+  EXPECT_EQ(cells(vote_patch_vectors(e)), cells(e.run()));
+  e.add_everything();
+  e.mask_self_only = MASK_ALL_VOTES;
+  EXPECT_EQ(cells(vote_patch_vectors(e)), cells(e.run()));
+}
+
+// a is a single patch, and its match is the only position that bmask allows.
+TEST(Modes, PatchVectorsVoteAMatchAtTheEdgeWhereItWasFound) {
+  for (const Point match : {Point{33, 4}, Point{4, 30}, Point{35, 32}}) {
+    for (const int mask_self_only : {MASK_SELF_ONLY, MASK_ALL_VOTES}) {
+      Election e;
+      e.mask_self_only = mask_self_only;
+      e.ann = filled({7, 7}, pack_position(match));
+      e.bmask = grid(Problem::B, [&](int x, int y) { return Point{x, y} != match; });
+      e.bweight = grid(Problem::B, [](int x, int y) { return pack_float(x == 35 || y == 32); });
+      const BitmapPtr expected = grid({7, 7}, [&](int x, int y) {
+        return e.b->at({std::min(match.x + x, 35), std::min(match.y + y, 32)});
+      });
+      EXPECT_EQ(cells(vote_patch_vectors(e)), cells(expected))
+          << testing::PrintToString(match) << ", mask_self_only " << mask_self_only;
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "vector/vecwrap.h"
 
+#include <algorithm>
+
 #include "core/checks.h"
 #include "core/init_dist.h"
 #include "core/init_nn.h"
@@ -25,11 +27,20 @@ struct PatchVectors {
   VecBitmapPtr<std::uint8_t> a, b;
 };
 
-// A match of PATCH_VECTORS may be any pixel of b, also one whose patch would leave b. This is the
-// field with such matches moved to the nearest patch position.
-BitmapPtr votable(const Params* p, const Bitmap* field, const char* name, const Bitmap* target) {
+// A match of PATCH_VECTORS may be any pixel of b, also one whose patch would leave b. This repeats
+// the last column and row, as the patch vectors do, until every pixel is a patch position.
+BitmapPtr extended(const Params* p, const Bitmap* image) {
+  if (!image || image->size().empty()) return nullptr;
+  const int margin = std::max(p->patch_w, 1) - 1;
+  BitmapPtr result = new_bitmap(image->w + margin, image->h + margin);
+  for_each_point(box_of(result->size()),
+                 [&](Point at) { result->at(at) = image->at(image->size().nearest(at)); });
+  return result;
+}
+
+// The field with each match whose patch would leave `target` moved to the nearest patch position.
+BitmapPtr votable(const Params* p, const Bitmap* field, const Bitmap* target) {
   if (!field) return nullptr;
-  require_patch_position("vecwrap_vote", name, target->size(), p->patch_w);
   BitmapPtr copy = copy_image(field);
   clamp_field(p, copy.get(), target);
   return copy;
@@ -93,12 +104,16 @@ BitmapPtr vecwrap_vote(int mode, const Params* p, const Bitmap* b, const Bitmap*
                     completeness_weight, amask, aweight, ainit, reserved1, reserved2,
                     mask_self_only);
   }
-  const auto vote_through = [&](const Bitmap* field, const Bitmap* reverse_field) {
-    return vote(p, b, field, reverse_field, bmask, bweight, coherence_weight, completeness_weight,
-                amask, aweight, ainit, reserved1, reserved2, mask_self_only);
-  };
-  if (mode == RGB_PATCHES) return vote_through(ann, bnn);
-  return vote_through(votable(p, ann, "b", b).get(), votable(p, bnn, "ann", ann).get());
+  if (mode == RGB_PATCHES) {
+    return vote(p, b, ann, bnn, bmask, bweight, coherence_weight, completeness_weight, amask,
+                aweight, ainit, reserved1, reserved2, mask_self_only);
+  }
+  require_patch_position("vecwrap_vote", "b", b->size(), p->patch_w);
+  if (bnn) require_patch_position("vecwrap_vote", "ann", ann->size(), p->patch_w);
+  const BitmapPtr extended_b = extended(p, b);
+  return vote(p, extended_b.get(), votable(p, ann, extended_b.get()).get(),
+              votable(p, bnn, ann).get(), bmask, extended(p, bweight).get(), coherence_weight,
+              completeness_weight, amask, aweight, ainit, reserved1, reserved2, mask_self_only);
 }
 
 }  // namespace fieldmatch

@@ -29,8 +29,8 @@ void vecwrap_nn(int mode, const Params* p, const Bitmap* a, const Bitmap* b, Bit
                 int reserved2, const RefineParams* rp, int iter_offset, int reserved3,
                 int reserved4, const RegionMasks* region_masks, int cores, Bitmap* ann_sim);
 
-// PATCH_VECTORS votes as RGB_PATCHES does; a match whose patch would leave its image votes as the
-// nearest one that fits.
+// PATCH_VECTORS votes as RGB_PATCHES does. Where a match's patch leaves b, the last column and row
+// of b and `bweight` repeat; a match of `bnn` whose patch leaves a moves to the nearest that fits.
 BitmapPtr vecwrap_vote(int mode, const Params* p, const Bitmap* b, const Bitmap* ann,
                        const Bitmap* ann_sim, const Bitmap* bnn, const Bitmap* bmask,
                        const FloatBitmap* bweight, double coherence_weight,
