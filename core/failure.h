@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -12,7 +13,11 @@ using Fault = std::optional<std::string>;
 inline constexpr int LONGEST_MESSAGE = 256;  // with its terminating 0
 
 // printf into a message.
+#ifdef __MINGW_PRINTF_FORMAT  // there, plain `printf` names a dialect without %td and %zu
+[[gnu::format(__MINGW_PRINTF_FORMAT, 1, 2)]] std::string formatted(const char* format, ...);
+#else
 [[gnu::format(printf, 1, 2)]] std::string formatted(const char* format, ...);
+#endif
 
 // The library's one way of failing: writes the message, if there is one, as a line to the standard
 // error stream and ends the process with status 1. Never call it inside a parallel region.

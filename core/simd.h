@@ -111,6 +111,15 @@ struct Sse2 : AlwaysAvailable {
   };
 };
 
+using Common = Sse2;
+
+// GCC for Windows doesn't align the stack for 32-byte registers (GCC bug 54412).
+#if (defined(_WIN32) || defined(__CYGWIN__)) && !defined(__clang__)
+
+using Widest = Sse2;
+
+#else
+
 // Only for a processor that says it has it.
 struct Avx2 {
   static bool available() { return __builtin_cpu_supports("avx2"); }
@@ -153,8 +162,9 @@ struct Avx2 {
   };
 };
 
-using Common = Sse2;
 using Widest = Avx2;
+
+#endif
 
 // Adds `factor` times each byte of `cell`, the lowest first, to the four doubles at `sums`.
 inline void add_scaled_bytes(void* sums, int cell, double factor) {

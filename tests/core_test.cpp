@@ -177,6 +177,7 @@ TEST(IndexGrid, IsSortedAndDumpedAsLittleEndianWords) {
 
   std::ifstream file(path, std::ios::binary);
   const std::vector<unsigned char> bytes(std::istreambuf_iterator<char>(file), {});
+  file.close();  // Windows can't remove an open file
   std::filesystem::remove(path);
   EXPECT_EQ(bytes, (std::vector<unsigned char>{6, 0, 0, 0, 1, 0, 0,   0,   2,   0,   0, 0, 0, 0,
                                                0, 0, 2, 0, 0, 0, 254, 255, 255, 255, 4, 3, 2, 1}));

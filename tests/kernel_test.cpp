@@ -9,7 +9,7 @@ namespace {
 template <class Isa>
 class EachInstructionSet : public testing::Test {};
 #ifdef FIELDMATCH_X86_64
-using InstructionSets = testing::Types<simd::Portable, simd::Sse2, simd::Avx2>;
+using InstructionSets = testing::Types<simd::Portable, simd::Sse2, simd::Widest>;
 #else
 using InstructionSets = testing::Types<simd::Portable>;
 #endif
