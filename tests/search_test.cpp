@@ -66,6 +66,19 @@ TEST_P(EveryEngine, DoesNothingAndDrawsNothingWithoutPasses) {
   EXPECT_EQ(mwc_next(), generator.next());
 }
 
+// A weight of -1 changes no distance, but has every sample measured without the cheap tests.
+TEST(RandomSearch, TheShortcutsForALargeBChangeNoMatch) {
+  const auto field_with = [](int weight) {
+    Problem s;
+    s.b = picture({1040, 1040}, 2);
+    s.start();
+    s.p.weight_r = weight;
+    s.improve();
+    return cells(s.ann);
+  };
+  EXPECT_EQ(field_with(1), field_with(-1));
+}
+
 // Every other column starts on a masked match, and so without a distance. Its matches, moved by
 // one, are admissible for the next column.
 TEST(Propagation, MeasuresInFullWhatANeighbourWithoutADistanceOffers) {

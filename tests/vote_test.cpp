@@ -1,4 +1,5 @@
 #include <cmath>
+#include <optional>
 
 #include "core/dispatch.h"
 #include "tests/fixtures.h"
@@ -51,11 +52,12 @@ TEST(Vote, BmaskAndBweightReachTheCoherenceVotesOnlyWhenAsked) {
     const char* name;
     int mask_self_only;
     bool bnn, match_masked;
-    float match_weight;
+    std::optional<float> match_weight;  // else no bweight
     int result, tiled_result;
   } cases[] = {
       {"own mask only", MASK_SELF_ONLY, false, true, 0.0f, MATCH, MATCH},
       {"masked", MASK_ALL_VOTES, false, true, 1.0f, AINIT, AINIT},
+      {"masked, no bweight", MASK_ALL_VOTES, false, true, std::nullopt, AINIT, AINIT},
       {"int weights truncate", MASK_ALL_VOTES, false, false, 0.9f, MATCH, AINIT},
       {"weighed in both kinds", MASK_ALL_VOTES, true, false, 3.0f, 20, 20},
       {"tiled drops votes for a silent position", MASK_ALL_VOTES, true, true, 1.0f, OTHER, AINIT},
@@ -71,7 +73,10 @@ TEST(Vote, BmaskAndBweightReachTheCoherenceVotesOnlyWhenAsked) {
       e.ainit = filled({1, 1}, AINIT);
       e.bnn = c.bnn ? filled({2, 1}, 0) : nullptr;
       e.bmask = grid({2, 1}, [&](int x, int) { return x == 0 && c.match_masked; });
-      e.bweight = grid({2, 1}, [&](int x, int) { return pack_float(x == 0 ? c.match_weight : 1); });
+      if (c.match_weight) {
+        e.bweight = filled({2, 1}, pack_float(1));
+        e.bweight->at({0, 0}) = pack_float(*c.match_weight);
+      }
       EXPECT_EQ(e.run()->at({0, 0}), engine.algorithm == CPUTILED ? c.tiled_result : c.result)
           << c.name << ", cores " << engine.cores;
     }

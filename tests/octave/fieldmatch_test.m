@@ -32,6 +32,7 @@ function test_every_option_reaches_the_search()
     [12074 8655 309475796],   {'win_size', [7 11]}
     [11759 10541 792291776],  {'ann_window', field, 'awinsize', sizes}
     [13082 6659 194033954],   {'nn_iters', true, 'ann2', field}
+    [13447 6347 181468686],   {'algorithm', 'cputiled', 'cores', 1}
     [13346 6238 182869030],   {'algorithm', 'cputiled', 'cores', 3}
     [12845 8180 325770692],   {'algorithm', 'cputiled', 'cores', 3, 'rs_max', 0}
     [13362 6236 178896415],   {'algorithm', 'gpucpu'}

@@ -121,6 +121,8 @@ function test_fieldblend_refuses_what_would_end_or_corrupt_the_host()
     ['ann' too_wide], {b, zeros(7, 4103, 3, 'int32'), 'bnn', f}
     'bmask is 3x3; the vote reads it in an area of 3x4', {b, f, 'bnn', f, 'bmask', zeros(3, 3, 3)}
     'bweight is 5x7; the vote reads it in an area of 6x7', {b, f, 'bnn', f, 'bweight', ones(5, 7)}
+    'bweight is 6x6; the vote reads it in an area of 6x7', {b, f, 'bnn', f, 'bweight', ones(6), 'algorithm', 'cputiled'}
+    'bweight is 1x1; the vote reads it in an area of 6x7', {b, f, 'bnn', f, 'bweight', 1, 'amask', ones(9, 10, 3), 'bmask', 0 * b}
     'aweight is 6x6; the vote reads it in an area of 6x7', {b, f, 'aweight', ones(6)}
     'ainit is 9x9; the vote reads it in an area of 9x10', {b, f, 'amask', ones(9, 10, 3), 'ainit', b(:, 1:9, :)}
     'aweight is sparse; it must be a full array', {b, f, 'aweight', speye(10)}
