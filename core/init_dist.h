@@ -8,8 +8,9 @@
 namespace fieldmatch {
 
 // The distance map of the field `ann`, weighted when Params has channel weights. Cells that are no
-// patch position, that `amask` skips or whose match the masks refuse hold NO_DISTANCE. The masks
-// may be null. Windows play no part.
+// patch position, that `amask` skips or whose match the masks refuse hold NO_DISTANCE. Every match
+// must be a patch position of b. The masks have their image's size, or are null. Windows play no
+// part.
 BitmapPtr init_dist(const Params* p, const Bitmap* a, const Bitmap* b, const Bitmap* ann,
                     const Bitmap* bmask, const RegionMasks* region_masks, const RegionMasks* amask);
 

@@ -24,7 +24,8 @@ struct Params {
   int nn_iters = 5;
 
   // The random search starts at radius rs_max, or b's larger side if that is less, takes rs_iters
-  // samples there, and multiplies the radius by rs_ratio until it is below rs_min.
+  // samples there, and multiplies the radius by rs_ratio until it is below rs_min. A fraction
+  // of rs_iters below about 0.73 adds no sample (but see SHORT_DRAW_SCALE).
   int rs_max = INT_MAX;
   int rs_min = 1;
   double rs_ratio = 0.5;

@@ -14,8 +14,8 @@ std::uint32_t mwc_step5(std::uint32_t v);
 // A draw times this lies between 0 and a hair above 1.
 inline constexpr double MWC_DRAW_SCALE = 1.0 / 4294967294.0;
 
-// A two-word multiply-with-carry generator. Every result of the library depends on its exact
-// sequence, the start values included.
+// A two-word multiply-with-carry generator. Initial fields and the searches behind `nn` depend on
+// its exact sequence, the start values included.
 struct MwcState {
   std::uint32_t w = 0x880C49ED;
   std::uint32_t z = 0x5ED73D47;

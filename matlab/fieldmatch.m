@@ -27,15 +27,16 @@
 %     rs_max      Inf    Largest radius of the random search; 0 for none.
 %     rs_min      1      Smallest radius, at least 1.
 %     rs_ratio    0.5    Factor from one radius to the next, below 1.
-%     rs_iters    1      Samples per radius.
+%     rs_iters    1      Samples per radius. With three channels, a fraction
+%                        below about 0.73 adds none.
 %     cores       2      Number of bands, 1 to 1024, and of threads, up to one
 %                        per processor. After the first call of fieldblend,
 %                        'gpucpu' uses 2 threads until cores changes.
 %     win_size    none   Size of a search window, or [height width], centred
 %                        on each position scaled from a to b. A small window
-%                        alone can leave matches outside it (a tenth of them or
-%                        more at size 15 on a photograph); ann_window prevents
-%                        that.
+%                        alone can leave matches outside it (at size 15, from
+%                        none between a photograph and itself to 42% between
+%                        two different ones); ann_window prevents that.
 %     ann2        none   A second field of ann's size. Its matches are taken
 %                        where they are closer, in a window or not, and the
 %                        result is refined.

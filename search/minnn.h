@@ -11,6 +11,7 @@ namespace fieldmatch {
 // Takes over every match of `ann2` that is a patch position of b, passes the masks and is strictly
 // closer, then refines the result with `nn` and the settings of `rp`. The merge itself ignores
 // windows. A negative `cores` stands for p->cores. Does nothing for a width outside 1 to 16.
+// `ann2` has a's size, and the masks their image's.
 void minnn(const Params* p, const Bitmap* a, const Bitmap* b, Bitmap* ann, Bitmap* annd,
            const Bitmap* ann2, const Bitmap* bmask, int reserved1, int reserved2,
            const RefineParams* rp, const RegionMasks* region_masks, const RegionMasks* amask,

@@ -11,7 +11,8 @@
 
 namespace fieldmatch {
 
-// Whether a random search of b with these settings would start and then never end.
+// Whether a random search of b with these settings would start and then might never end. Some
+// that would end are refused too.
 Fault radius_fault(const Params* p, Size b);
 
 // What the random searches of all positions have in common, worked out once per call.

@@ -5,8 +5,9 @@
 #include "vector/vecbitmap.h"
 
 // init_nn, init_dist, nn and minnn for vector images, with T either std::uint8_t or float. A pixel
-// is a whole patch here: every pixel of a is searched, and every pixel of b is a possible match.
-// Both images have p->vec_len elements per pixel. Channel weights enter no distance.
+// is a whole patch here: every pixel of b is a possible match, and every pixel of a is searched,
+// unless an amask keeps the search to the patch positions that it leaves open. Both images have
+// p->vec_len elements per pixel. Channel weights enter no distance.
 
 namespace fieldmatch {
 
@@ -38,7 +39,8 @@ void vec_minnn(const Params* p, const VecBitmap<T>* a, const VecBitmap<T>* b, Bi
 
 Fault vec_algorithm_fault(int algorithm);
 
-// Whether vec_nn would run a random search on an image of this size.
+// Whether vec_nn would plan a random search on an image of this size. The plan may hold no sample,
+// as with an rs_max of 0.
 inline bool vec_nn_samples(const Params* p, Size a) { return p->nn_iters > 0 && !a.empty(); }
 
 }  // namespace fieldmatch
